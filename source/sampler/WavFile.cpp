@@ -32,8 +32,8 @@ bool isPlayableFormat (std::string_view format)
     return numChannels == 1 && numBits % 8 == 0 && numBits <= 32;
 }
 
-/** JUCE's reader believes whatever sizes a file claims, and a damaged one can keep it looping for ever. So this
-    checks the format and the sizes up to the audio, hides all other chunks, and returns where the audio ends.
+/** JUCE's reader believes whatever a file claims, and bad metadata can crash it or keep it looping for ever. So
+    this checks the format and the sizes up to the audio, hides all other chunks, and returns where the audio ends.
 */
 std::optional<size_t> keepOnlyAudio (juce::MemoryBlock& wav)
 {

@@ -12,16 +12,14 @@ using testing::FloatNear;
 /** Owns the four places where the instrument is looked for, and leaves them empty. */
 struct Search : RecordingSfizz
 {
-    Search()
-    {
-        temporary.folder.setAsCurrentWorkingDirectory();
-        removeInstruments();
-    }
+    static juce::File program() { return juce::File::getSpecialLocation (juce::File::currentExecutableFile); }
+
+    Search() { removeInstruments(); }
 
     ~Search() override
     {
         removeInstruments();
-        moduleFolder.setAsCurrentWorkingDirectory();
+        workingFolder.setAsCurrentWorkingDirectory();
     }
 
     void removeInstruments() const
@@ -31,13 +29,17 @@ struct Search : RecordingSfizz
     }
 
     TemporaryFolder temporary;
-    juce::File moduleFolder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+    juce::File workingFolder = juce::File::getCurrentWorkingDirectory();
+    juce::File moduleFolder = program().getParentDirectory();
     std::vector<juce::File> roots { moduleFolder.getParentDirectory(), moduleFolder,
                                     juce::File (juce::String::fromUTF8 (VELORIN_SEARCH_DIR)), temporary.folder };
 };
 
 TEST_F (Search, TakesTheFirstRootThatHasTheFile)
 {
+    ASSERT_TRUE (temporary.folder.setAsCurrentWorkingDirectory());
+    ASSERT_TRUE (program().existsAsFile()) << "Start this program by its absolute path, as ctest does";
+
     for (const auto& root : roots)
         writeFile (root.getChildFile (sfzPath), "<region>");
 

@@ -72,13 +72,13 @@ TEST_F (Loading, SkipsARegionWithAnAbsurdValueOrAnUnusableSample)
     }
 }
 
-TEST_F (Loading, PassesOverMetadataThatWouldHangTheReader)
+TEST_F (Loading, PassesOverMetadataThatWouldCrashOrHangTheReader)
 {
-    auto wav = bytesOf ("half.wav");
-    writeFile (file ("list.wav"),
-               wav.insert (12, "LIST\x0c\0\0\0adtlnote\xf0\xff\xff\x7f"s) + "LIST\xff\xff\xff\x7f" + "adtl");
+    const auto deepXml = "axml\0\0\x0c\0"s + juce::String::repeatedString ("<a>", 0x40000).toStdString();
+    const auto endlessList = "LIST\xff\xff\xff\x7f"s + "adtl";
+    writeFile (file ("odd.wav"), "RIFF\xff\xff\xff\x7fWAVE" + deepXml + bytesOf ("half.wav").substr (12) + endlessList);
 
-    ASSERT_TRUE (load ("<region> sample=list.wav"));
+    ASSERT_TRUE (load ("<region> sample=odd.wav"));
     EXPECT_NEAR (levelOf (60), 1.0f, 0.001f);
 }
 
