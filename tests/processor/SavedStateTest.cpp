@@ -17,7 +17,12 @@ std::string param (const std::string& id, const std::string& value)
 
 std::string repeat (const std::string& text, int count)
 {
-    return juce::String::repeatedString (text, count).toStdString();
+    std::string result;
+
+    while (count-- > 0)
+        result += text;
+
+    return result;
 }
 
 struct State : RecordingSfizz
@@ -108,7 +113,7 @@ TEST_F (State, ThatIsBrokenOrHostileChangesNothing)
     const auto patched = [&] (size_t at, const std::string& bytes)
     { return std::string (good).replace (at, 4, bytes); };
     const auto nested = [&] (const std::string& level)
-    { return stateBlock (document (change + repeat (level, 200000) + repeat ("</a>", 200000))); };
+    { return stateBlock (document (change + repeat (level, 200000))); };
 
     const std::vector<std::pair<const char*, std::string>> cases {
         { "empty", "" },
@@ -118,7 +123,7 @@ TEST_F (State, ThatIsBrokenOrHostileChangesNothing)
         { "negative length", patched (4, "\x10\x10\x10\x80") },
         { "short length", patched (4, { 30, 0, 0, 0 }) },
         { "another root", stateBlock ("<OTHER>" + change + "</OTHER>") },
-        { "deep", nested ("<a>") },
+        { "deep", stateBlock (document (change + repeat ("<a>", 200000) + repeat ("</a>", 200000))) },
         { "deep, with end tags in comments", nested ("<a><!--</a>-->") },
         { "deep, with empty tags in quotes", nested ("<a b='/>'>") },
         { "deep, in overlong UTF-8", nested ("<a\xc0\xbe") },
