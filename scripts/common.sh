@@ -2,6 +2,12 @@
 # The set-up that the scripts share. Every step is skipped once it is done.
 
 set -euo pipefail
+
+# Started through sudo, a script goes back to its user, whose build folders and plug-in these are.
+if ((EUID == 0)) && [[ ${SUDO_USER:-root} != root && $(stat -c %U "$0") == "$SUDO_USER" ]]; then
+    exec sudo --set-home --user "$SUDO_USER" "$0" "$@"
+fi
+
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 readonly deps="$PWD/.deps"

@@ -9,7 +9,7 @@ get_filename_component(deps "${CMAKE_CURRENT_LIST_DIR}/../../.deps" ABSOLUTE)
 set(mingw "${deps}/mingw/usr/${triple}")
 set(gcc "/usr/lib/gcc/${triple}/12-posix")
 
-# Clang, because JUCE 8 relies on extensions of Microsoft's compiler that GCC lacks.
+# Clang, because JUCE 8's Windows code is written for that and for Microsoft's compiler only.
 set(CMAKE_C_COMPILER clang-19)
 set(CMAKE_CXX_COMPILER clang++-19)
 set(CMAKE_C_COMPILER_TARGET ${triple})

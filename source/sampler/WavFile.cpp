@@ -66,9 +66,9 @@ std::optional<size_t> keepOnlyAudio (juce::MemoryBlock& wav)
 
 std::optional<Recording> readWavFile (const juce::File& file)
 {
-    // A pipe or a device has no size, and reading one might never end.
     juce::MemoryBlock wav;
 
+    // A pipe or a device has no size, and reading one might never end.
     if (file.getSize() == 0 || ! file.loadFileAsData (wav))
         return {};
 

@@ -23,14 +23,18 @@ local function wait_until(what, condition)
 end
 
 local function play_a_note(track)
-    local function level() return track:peak_meter():meter_level(track:peak_meter():input_streams():n_midi(), ARDOUR.MeterType.MeterPeak) end
+    local meter = track:peak_meter()
+    local left = meter:input_streams():n_midi() -- the MIDI channels come first
+    local function level() return meter:meter_level(left, ARDOUR.MeterType.MeterPeak) end
 
     ARDOUR.LuaAPI.usleep(300000)
     assert(level() < -90, "The track is not silent before the note")
     local bytes = C.ByteVector()
     bytes:add({ 0x90, 69, 100 })
     track:write_immediate_event(Evoral.EventType.MIDI_EVENT, 3, bytes:to_array())
-    wait_until("the note to reach the meter", function() return level() > -30 end)
+
+    -- With the default knobs a note peaks near -22 dB, so this level shows that the new values are in force.
+    wait_until("the note to reach the meter", function() return level() > -13 end)
     print(string.format("A note reads %.1f dB on the meter", level()))
 end
 
