@@ -219,13 +219,19 @@ void Sampler::renderUpTo (int frame)
 /** Spreads the mix, which arrives in the left channel, over both. */
 void Sampler::applyControllers (float* left, float* right, int numFrames)
 {
+    auto sides = panGains (pan.getCurrentValue());
+
     for (int start = 0; start < numFrames;)
     {
         const bool isMoving = volume.isSmoothing() || expression.isSmoothing() || pan.isSmoothing();
         const int end = isMoving ? start + 1 : numFrames;
 
+        // The bellows move all the time, and should not cost a sine and a cosine for each frame.
+        if (pan.isSmoothing())
+            sides = panGains (pan.getNextValue());
+
         const float gain = masterGain * volume.getNextValue() * expression.getNextValue();
-        const auto [leftGain, rightGain] = panGains (pan.getNextValue());
+        const auto [leftGain, rightGain] = sides;
 
         for (; start < end; ++start)
         {

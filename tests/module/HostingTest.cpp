@@ -4,8 +4,6 @@
 
 namespace
 {
-using namespace std::string_literals;
-
 struct Hosting : Hosted
 {
     /** The level of half a second of a note, played from silence. */
