@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <limits>
 #include <string>
 
 namespace
@@ -9,6 +10,9 @@ namespace
 // Below this range the reverb's shortest delay line is empty, and above it the longest one's size overflows.
 constexpr double minSampleRate = 196.0;
 constexpr double maxSampleRate = 1.3e6;
+
+// Leaves room to send an event one frame later.
+constexpr int latestFrame = std::numeric_limits<int>::max() - 1;
 
 constexpr int noteOff = 0x80;
 constexpr int noteOn = 0x90;
@@ -102,6 +106,7 @@ void SfizzEngine::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuff
 
     const int numFrames = buffer.getNumSamples();
     int start = 0;
+    int noteOnFrame = -1;
 
     const auto renderSlicesBefore = [&] (int frame)
     {
@@ -112,9 +117,11 @@ void SfizzEngine::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuff
 
     for (const auto event : midi)
     {
-        const int frame = std::max (event.samplePosition, start);
+        const int frame = std::clamp (event.samplePosition, start, latestFrame);
         renderSlicesBefore (frame);
-        send (event, frame - start);
+
+        if (send (event, frame - start, frame == noteOnFrame))
+            noteOnFrame = frame;
     }
 
     renderSlicesBefore (numFrames);
@@ -138,21 +145,27 @@ void SfizzEngine::releaseEverything()
 }
 
 // Reads the bytes in place, because a juce::MidiMessage would copy system exclusive to the heap.
-void SfizzEngine::send (const juce::MidiMessageMetadata& event, int delay)
+bool SfizzEngine::send (const juce::MidiMessageMetadata& event, int delay, bool followsNoteOn)
 {
     if (event.numBytes != 3 || event.data[1] > 127 || event.data[2] > 127)
-        return;
+        return false;
 
     const int kind = event.data[0] & 0xf0;
     const int number = event.data[1];
     const int value = event.data[2];
+    const bool startsNote = kind == noteOn && value != 0;
 
-    if (kind == noteOn && value != 0)
+    // In sfizz 1.2.3, a voice that a key or a pedal releases on the frame where it began sounds for ever.
+    const int safeDelay = followsNoteOn ? delay + 1 : delay;
+
+    if (startsNote)
         sfizz_send_note_on (synth, delay, number, value);
     else if (kind == noteOn || kind == noteOff)
-        sfizz_send_note_off (synth, delay, number, value);
+        sfizz_send_note_off (synth, safeDelay, number, value);
     else if (kind == controlChange)
-        sfizz_send_cc (synth, delay, number, value);
+        sfizz_send_cc (synth, safeDelay, number, value);
+
+    return startsNote;
 }
 
 void SfizzEngine::renderSlice (juce::AudioBuffer<float>& buffer, int start, int length)

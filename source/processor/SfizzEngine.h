@@ -47,7 +47,8 @@ struct SfizzEngine
     juce::String status { "SFZ no encontrado" };
 
 private:
-    void send (const juce::MidiMessageMetadata& event, int delay);
+    /** Returns whether the event started a note. followsNoteOn says that an earlier one on its frame did. */
+    bool send (const juce::MidiMessageMetadata& event, int delay, bool followsNoteOn);
     void renderSlice (juce::AudioBuffer<float>& buffer, int start, int length);
 
     /** sfizz needs two channels, so a block with fewer is rendered here. */

@@ -82,6 +82,9 @@ void Sampler::noteOn (int delay, int key, int velocity)
         auto& note = makeRoom();
         note = { .voice = {}, .order = ++notesStarted, .keyIsDown = true, .heldBySostenuto = false };
         note.voice.start (region, key, velocity, sampleRate);
+
+        if (delay >= 0 && delay == framesAhead - 1)
+            addToLastFrame (note.voice);
     }
 }
 
@@ -214,6 +217,19 @@ void Sampler::renderUpTo (int frame)
 
     applyControllers (mix, rightAhead.data() + framesAhead, numFrames);
     framesAhead += numFrames;
+}
+
+/** Lets a new voice begin on time although its first frame is made already. The ramps still stand at that frame. */
+void Sampler::addToLastFrame (Voice& voice)
+{
+    float sample = 0.0f;
+    voice.addTo (&sample, 1);
+    sample *= masterGain * volume.getCurrentValue() * expression.getCurrentValue();
+
+    const auto [leftGain, rightGain] = panGains (pan.getCurrentValue());
+    const auto last = static_cast<size_t> (framesAhead - 1);
+    leftAhead[last] += sample * leftGain;
+    rightAhead[last] += sample * rightGain;
 }
 
 /** Spreads the mix, which arrives in the left channel, over both. */

@@ -51,6 +51,7 @@ private:
     void stopVoices();
 
     void renderUpTo (int frame);
+    void addToLastFrame (Voice& voice);
     void applyControllers (float* left, float* right, int numFrames);
 
     std::vector<Region> regions;

@@ -138,6 +138,39 @@ TEST_F (Engine, SlicesALongBlockWithEachEventAtItsFrame)
     EXPECT_THAT (channelOf (block, 1), Each (FloatEq (right)));
 }
 
+TEST_F (Engine, ReleasesNothingOnTheFrameOfANoteOn)
+{
+    constexpr int farthest = std::numeric_limits<int>::max();
+    engine.prepare (48000.0, 64);
+
+    const std::vector<std::tuple<const char*, juce::MidiBuffer, Calls>> cases {
+        { "a note of no length",
+          midiOf ({ { 5, on (60) }, { 5, off (60) } }),
+          { "on 5 60 100", "off 6 60 0", "render 64", "render 64" } },
+        { "other keys and pedals, with note-ons between them",
+          midiOf ({ { 5, on (60) }, { 5, on (61, 0) }, { 5, cc (64, 0) }, { 5, on (62) }, { 5, off (63) } }),
+          { "on 5 60 100", "off 6 61 0", "cc 6 64 0", "on 5 62 100", "off 6 63 0", "render 64", "render 64" } },
+        { "before the note-on, and after its frame",
+          midiOf ({ { 5, on (60, 0) }, { 5, cc (64, 0) }, { 5, on (60) }, { 6, off (60) }, { 69, off (60) } }),
+          { "off 5 60 0", "cc 5 64 0", "on 5 60 100", "off 6 60 0", "render 64", "off 5 60 0", "render 64" } },
+        { "on both sides of a slice's edge",
+          midiOf ({ { 63, on (60) }, { 63, off (60) }, { 64, off (61) }, { 64, on (62) }, { 64, cc (66, 0) } }),
+          { "on 63 60 100", "off 64 60 0", "render 64", "off 0 61 0", "on 0 62 100", "cc 1 66 0", "render 64" } },
+        { "before the block",
+          midiOf ({ { -9, on (60) }, { -3, off (60) } }),
+          { "on 0 60 100", "off 1 60 0", "render 64", "render 64" } },
+    };
+
+    for (const auto& [name, midi, expected] : cases)
+    {
+        render (2, 128, midi);
+        EXPECT_EQ (takeCalls(), expected) << name;
+    }
+
+    render (2, 64, midiOf ({ { farthest, on (60) }, { farthest, off (60) } }));
+    EXPECT_EQ (takeCalls(), (Calls { "on 2147483646 60 100", "off 2147483647 60 0", "render 64" }));
+}
+
 TEST_F (Engine, RendersMonoAsTheMeanEvenOfAnOverLongBlock)
 {
     engine.prepare (48000.0, 64);

@@ -180,6 +180,32 @@ TEST_F (Sampler, HonoursALateEventAndSkipsAnOverLongBlock)
     EXPECT_NEAR (play ({}, 256).getSample (0, 0), unit, 1.0e-4f);
 }
 
+TEST_F (Sampler, KeepsTheFrameOfANoteOnThatFollowsAnEventOneFrameLater)
+{
+    for (const int frame : { 100, 8191 }) // while the ramps move, and at the end of the longest block
+    {
+        const auto render = [&] (const std::vector<TimedMessage>& events)
+        {
+            EXPECT_TRUE (load (held + "ampeg_release=0.1"));
+            send (cc (10, 20), 0);
+            send (cc (7, 127), 0);
+            send (on (60), frame);
+
+            for (const auto& [delay, message] : events)
+                send (message, delay);
+
+            return play ({}, 10000, 8192);
+        };
+
+        const auto inOrder = render ({ { frame, on (62) }, { frame + 1, off (60) }, { frame + 1, cc (11, 9) } });
+        const auto overtaken = render ({ { frame + 1, off (60) }, { frame + 1, cc (11, 9) }, { frame, on (62) } });
+
+        for (const int channel : { 0, 1 })
+            EXPECT_THAT (channelOf (overtaken, channel),
+                         testing::Pointwise (testing::FloatNear (1.0e-6f), channelOf (inOrder, channel)));
+    }
+}
+
 TEST_F (Sampler, SoundsTheSameHoweverTheBlocksAreCut)
 {
     juce::Random random (1);

@@ -4,8 +4,9 @@
     either sampler can be linked in.
 
     A delay counts frames from the start of the block rendered next, and events must come in the order of their
-    delays. Keys, velocities and controllers are MIDI's numbers, 0 to 127. Only creating, loading and freeing touch the
-    heap or a file. No two calls on one synth may overlap.
+    delays, except that a note-on may lie one frame before an earlier call's event. Keys, velocities and controllers are
+    MIDI's numbers, 0 to 127. Only creating, loading and freeing touch the heap or a file. No two calls on one synth may
+    overlap.
 */
 extern "C"
 {
