@@ -9,6 +9,9 @@ namespace
 constexpr int lengthOffset = 4;
 constexpr int textOffset = 8;
 
+/** Saving an element again takes time with the square of its attributes. Our own states are about 150 bytes. */
+constexpr size_t maxTextBytes = 64 << 10;
+
 /** The parser recurses once for each level, and this many still fit a small stack. Our own states count three. */
 constexpr int maxNesting = 512;
 
@@ -47,6 +50,9 @@ bool SavedState::isSafeToParse (const void* data, int sizeInBytes)
     const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (bytes + lengthOffset));
     const auto* text = bytes + textOffset;
     const std::string xml (text, std::find (text, text + std::clamp (length, 0, sizeInBytes - textOffset), '\0'));
+
+    if (xml.size() > maxTextBytes)
+        return false;
 
     // The parser steps over the end of a text that stops inside a character or an entity.
     if (! isUtf8 (xml) || endsInsideEntity (xml))

@@ -1,9 +1,13 @@
+#include "processor/SavedState.h"
+
 #include "RecordingSfizz.h"
 #include "processor/ZamparoAudioProcessor.h"
 
 namespace
 {
 using testing::HasSubstr;
+
+constexpr size_t maxTextBytes = 65536;
 
 std::string document (const std::string& children)
 {
@@ -112,8 +116,6 @@ TEST_F (State, ThatIsBrokenOrHostileChangesNothing)
     const auto good = stateBlock (document (change));
     const auto patched = [&] (size_t at, const std::string& bytes)
     { return std::string (good).replace (at, 4, bytes); };
-    const auto nested = [&] (const std::string& level)
-    { return stateBlock (document (change + repeat (level, 200000))); };
 
     const std::vector<std::pair<const char*, std::string>> cases {
         { "empty", "" },
@@ -123,10 +125,7 @@ TEST_F (State, ThatIsBrokenOrHostileChangesNothing)
         { "negative length", patched (4, "\x10\x10\x10\x80") },
         { "short length", patched (4, { 30, 0, 0, 0 }) },
         { "another root", stateBlock ("<OTHER>" + change + "</OTHER>") },
-        { "deep", stateBlock (document (change + repeat ("<a>", 200000) + repeat ("</a>", 200000))) },
-        { "deep, with end tags in comments", nested ("<a><!--</a>-->") },
-        { "deep, with empty tags in quotes", nested ("<a b='/>'>") },
-        { "deep, in overlong UTF-8", nested ("<a\xc0\xbe") },
+        { "deep", stateBlock (document (change + repeat ("<a>", 1000) + repeat ("</a>", 1000))) },
         { "entities", stateBlock (R"(<!DOCTYPE P [<!ENTITY a "1"> <!ENTITY b "&a;&a;">]>)" + document (change)) },
         { "a binary attribute of absurd size", stateBlock (document (change + R"(<a base64:b="-1."/>)")) },
         { "cut inside an entity", stateBlock ("<PARAMETERS>" + change + "<a b='&#x") },
@@ -141,6 +140,29 @@ TEST_F (State, ThatIsBrokenOrHostileChangesNothing)
         restore (block);
         EXPECT_TRUE (save() == before) << name;
     }
+}
+
+// These are ill-formed too, and too small to overflow this stack, so a restore could not show that they were parsed.
+TEST_F (State, ThatHidesItsDepthNeverReachesTheParser)
+{
+    for (const auto* level : { "<a><!--</a>-->", "<a b='/>'>", "<a\xc0\xbe" })
+    {
+        const auto block = stateBlock (document (repeat (level, 1000)));
+        ASSERT_LT (block.size(), maxTextBytes);
+        EXPECT_FALSE (SavedState::isSafeToParse (block.data(), static_cast<int> (block.size()))) << level;
+    }
+}
+
+TEST_F (State, Above64KiBChangesNothing)
+{
+    auto xml = document (param ("volumeDb", "-20"));
+    xml.resize (maxTextBytes, ' ');
+
+    restore (stateBlock (xml + ' '));
+    expectValues (-6.0f, 0.0f);
+
+    restore (stateBlock (xml));
+    expectValues (-20.0f, 0.0f);
 }
 
 TEST_F (State, SurvivesMutations)
