@@ -5,7 +5,7 @@ set -euo pipefail
 
 # Started through sudo, a script goes back to its user, whose build folders and plug-in these are.
 if ((EUID == 0)) && [[ ${SUDO_USER:-root} != root && $(stat -c %U "$0") == "$SUDO_USER" ]]; then
-    exec sudo --set-home --user "$SUDO_USER" "$0" "$@"
+    exec sudo --set-home --preserve-env=VELORIN_WARNINGS_AS_ERRORS --user "$SUDO_USER" "$0" "$@"
 fi
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -45,7 +45,11 @@ apt_from() {
     debian_mirrors() { apt-get indextargets --format '$(REPO_URI)' 'Label: Debian'; }
     [[ $(debian_mirrors) ]] || as_root apt-get update -qq
     mirror=$(debian_mirrors | sed -n 1p)
-    [[ $mirror ]] || { echo "apt knows no Debian mirror to fetch from." >&2; return 1; }
+    if [[ ! $mirror ]]; then
+        echo "apt knows no Debian mirror to fetch from. scripts/install and scripts/test fetch no JUCE if you name" >&2
+        echo "your own JUCE 8, as in: scripts/install -DVELORIN_JUCE_DIR=/path/to/JUCE" >&2
+        return 1
+    fi
 
     mkdir -p "$state/lists/partial" "$state/cache/archives/partial"
     printf "%s [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] %s %s main\n" \
@@ -77,17 +81,29 @@ download_juce() {
     dpkg-source -q --no-check --no-copy --extract juce_*.dsc source # apt has verified the files
 }
 
+# names_juce FOLDER [CMAKE-SETTING...]
+# Whether the user names a JUCE, in the settings or else in an earlier run that the folder remembers.
+names_juce() {
+    local name value
+    for name in VELORIN_JUCE_DIR JUCE_DIR; do
+        value=$(printf '%s\n' "$(cat "$1/CMakeCache.txt" 2>/dev/null)" "${@:2}" |
+            sed -En "s/^(-D)?$name(:[A-Z]+)?=//p" | tail -n 1)
+        [[ $value && $value != *-NOTFOUND ]] && return
+    done
+    return 1
+}
+
 # configure FOLDER [CMAKE-SETTING...]
 configure() {
     install_packages g++ cmake ninja-build pkg-config dpkg-dev \
         zlib1g-dev libpng-dev libjpeg-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core \
         libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libxrender-dev \
         libxtst-dev xvfb xauth libgtest-dev libgmock-dev libbenchmark-dev
-    fetch juce download_juce
+    names_juce "$@" || fetch juce download_juce
 
     # The generator is only a default, so a folder that plain CMake has made works too.
     CMAKE_GENERATOR=Ninja cmake -S . -B "$1" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
-        -DVELORIN_WARNINGS_AS_ERRORS=ON "${@:2}"
+        "-DVELORIN_WARNINGS_AS_ERRORS=${VELORIN_WARNINGS_AS_ERRORS:-OFF}" "${@:2}"
 }
 
 # build FOLDER TARGET [CMAKE-SETTING...]

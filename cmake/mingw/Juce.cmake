@@ -1,4 +1,4 @@
-# JUCE 8 does not support MinGW. This folder holds all that it takes to build it there without a patch.
+# JUCE 8 does not support MinGW. This folder holds the glue that builds it there without a patch.
 
 set(VELORIN_NATIVE_JUCE_TOOLS "" CACHE FILEPATH "The JUCEToolsExport.cmake of a build for this machine")
 

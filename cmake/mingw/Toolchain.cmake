@@ -7,7 +7,10 @@ set(CMAKE_CROSSCOMPILING_EMULATOR wine)
 set(triple x86_64-w64-mingw32)
 get_filename_component(deps "${CMAKE_CURRENT_LIST_DIR}/../../.deps" ABSOLUTE)
 set(mingw "${deps}/mingw/usr/${triple}")
-set(gcc "/usr/lib/gcc/${triple}/12-posix")
+
+# GCC's folder is named after its version, which each Debian release changes.
+execute_process(COMMAND ${triple}-g++-posix -print-libgcc-file-name OUTPUT_VARIABLE libgcc COMMAND_ERROR_IS_FATAL ANY)
+get_filename_component(gcc "${libgcc}" DIRECTORY)
 
 # Clang, because JUCE 8's Windows code is written for that and for Microsoft's compiler only.
 set(CMAKE_C_COMPILER clang-19)

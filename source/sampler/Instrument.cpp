@@ -146,7 +146,10 @@ void addPadding (Region& region, const std::vector<Frame>& sample, size_t length
     const size_t end = region.loopLength > 0 ? length + 1 : length;
 
     region.frames.resize (end + Region::extraTaps);
-    std::copy_n (sample.begin(), length, region.frames.begin() + 1);
+
+    // Not std::copy_n, where GCC 14 imagines a size that wraps round to 0, and warns.
+    for (size_t i = 0; i < length; ++i)
+        region.frames[i + 1] = sample[i];
 
     if (region.loopLength > 0)
         for (size_t i = length + 1; i < region.frames.size(); ++i)
